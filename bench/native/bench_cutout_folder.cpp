@@ -32,6 +32,7 @@ struct Totals {
     std::size_t cleanWorse = 0, cleanTenth = 0, refinedWorse = 0, refinedTenth = 0;
     std::size_t cleanInsideCases = 0, cleanInside = 0, softInsideCases = 0, softInside = 0;
     std::size_t matteNotKey = 0;
+    std::size_t outOfReach = 0, tenthOutOfReach = 0;  // the fringe's halo 縁を整える may not touch
 };
 
 std::vector<std::string> PngsIn(const std::string& folder)
@@ -62,12 +63,15 @@ void MeasureCase(const TruthCase& c, const std::string& name, Totals& totals)
     const PixelRows rows{cutout.cutout.data(), static_cast<std::ptrdiff_t>(c.size.width * sizeof(ArgbValue))};
     const ArgbValue matte = FindMatte(rows, c.size, WholeOf(c.size));
     const RefineEdgeOptions options = WholeCutout(cutout, matte);
-    const std::size_t fringe = MeasureCutout(cutout, cutout.cutout, options.width).halo;
+    const CutoutMeasures came = MeasureCutout(cutout, cutout.cutout, options.width);
+    const std::size_t fringe = came.halo;
     const std::size_t refined = MeasureCutout(cutout, Refined(cutout, options), options.width).halo;
     const bool leaks = fill.farInsideChanged > 0;
-    std::printf("%-36s %06X  clean %6zu  soft %6zu  fill %6zu  far inside %zu/%zu  |  refine %6zu -> %6zu  matte %06X%s\n",
+    std::printf("%-36s %06X  clean %6zu  soft %6zu  fill %6zu  far inside %zu/%zu  |  refine %6zu -> %6zu (%6zu out of "
+                "reach)  matte %06X%s\n",
                 name.c_str(), c.key, clean.halo, soft.halo, fill.halo, clean.farInsideChanged, soft.farInsideChanged,
-                fringe, refined, matte & kColourBits, leaks ? "  (the fill runs into the subject)" : "");
+                fringe, refined, came.haloOutOfReach, matte & kColourBits,
+                leaks ? "  (the fill runs into the subject)" : "");
     if (leaks) {
         ++totals.fillLeaks;
         return;
@@ -82,6 +86,8 @@ void MeasureCase(const TruthCase& c, const std::string& name, Totals& totals)
     totals.cleanTenth += clean.halo <= kTenth * fill.halo;
     totals.refinedWorse += refined > fringe;
     totals.refinedTenth += refined <= kTenth * fringe;
+    totals.outOfReach += came.haloOutOfReach;
+    totals.tenthOutOfReach += came.haloOutOfReach > kTenth * fringe;
     totals.cleanInsideCases += clean.farInsideChanged > 0;
     totals.cleanInside += clean.farInsideChanged;
     totals.softInsideCases += soft.farInsideChanged > 0;
@@ -110,6 +116,10 @@ void PrintTotals(const Totals& t)
     std::printf("  縁を整える: halo summed %zu -> %zu; %zu cases worse than the fringe, %zu within a tenth; "
                 "matte not the key in %zu\n",
                 t.fringe, t.refined, t.refinedWorse, t.refinedTenth, t.matteNotKey);
+    std::printf("    of the fringe's halo, %zu pixels lie where 縁を整える may not change a pixel (alpha 0 in the "
+                "cut-out, or beyond the edge width); within reach %zu -> %zu; in %zu cases a tenth of the fringe's "
+                "halo is out of reach\n",
+                t.outOfReach, t.fringe - t.outOfReach, t.refined - t.outOfReach, t.tenthOutOfReach);
 }
 
 }  // namespace

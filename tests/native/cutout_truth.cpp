@@ -162,6 +162,7 @@ CutoutMeasures MeasureCutout(const CutoutCase& cutout, const std::vector<ArgbVal
     for (std::size_t i = 0; i < result.size(); ++i) {
         m.insideChanged += d[i] > reach && result[i] != cutout.cutout[i];
         m.backgroundGained += (cutout.cutout[i] >> 24) == 0 && (result[i] >> 24) != 0;
+        m.haloOutOfReach += (d[i] == 0 || d[i] > reach) && OffTheTruth(result[i], cutout.truthCase.truth[i]);
     }
     return m;
 }

@@ -49,6 +49,9 @@ struct CutoutMeasures {
     std::size_t halo = 0;               // over black or magenta, more than 8 levels off the truth
     std::size_t insideChanged = 0;      // farther than reach from alpha 0 in the cut-out, changed
     std::size_t backgroundGained = 0;   // alpha 0 in the cut-out, alpha above 0 now
+    // Of halo, the pixels the edge work may not change: alpha 0 in the cut-out (a fill took
+    // them, faint shadow and all), or farther than reach from such a pixel. No result has less.
+    std::size_t haloOutOfReach = 0;
 };
 
 CutoutMeasures MeasureCutout(const CutoutCase& cutout, const std::vector<ArgbValue>& result, std::uint32_t reach);

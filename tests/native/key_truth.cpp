@@ -518,8 +518,7 @@ TruthMeasures MeasureTruth(const TruthCase& c, const std::vector<ArgbValue>& key
         }
         if (!connected && c.hole[i] && alpha != 0)
             ++m.holeLeft;
-        if (OverDifference(result, truth, 0) > kHaloLevels || OverDifference(result, truth, kMagenta) > kHaloLevels)
-            ++m.halo;
+        m.halo += OffTheTruth(result, truth);
         if (truthAlpha > 0 && truthAlpha < 255) {
             ++m.edgePixels;
             m.edgeAlphaClose += std::abs(alpha - truthAlpha) <= kEdgeAlphaLevels;
@@ -528,4 +527,9 @@ TruthMeasures MeasureTruth(const TruthCase& c, const std::vector<ArgbValue>& key
             ++m.backgroundAbove8;
     }
     return m;
+}
+
+bool OffTheTruth(ArgbValue result, ArgbValue truth)
+{
+    return OverDifference(result, truth, 0) > kHaloLevels || OverDifference(result, truth, kMagenta) > kHaloLevels;
 }

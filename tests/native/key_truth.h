@@ -90,3 +90,6 @@ struct TruthMeasures {
 };
 
 TruthMeasures MeasureTruth(const TruthCase& truthCase, const std::vector<ArgbValue>& keyed, bool connected);
+
+// True when result, over black or over magenta, is more than 8 levels off truth: a halo pixel.
+bool OffTheTruth(ArgbValue result, ArgbValue truth);
