@@ -29,6 +29,7 @@ constexpr double kTenth = 0.1;
 struct Totals {
     std::size_t cases = 0, fillLeaks = 0;
     std::size_t clean = 0, soft = 0, fill = 0, fringe = 0, refined = 0;
+    std::size_t cleanWide = 0, softWide = 0, fillWide = 0, cleanTenthBeside = 0;
     std::size_t cleanWorse = 0, cleanTenth = 0, refinedWorse = 0, refinedTenth = 0;
     std::size_t cleanInsideCases = 0, cleanInside = 0, softInsideCases = 0, softInside = 0;
     std::size_t matteNotKey = 0;
@@ -84,6 +85,10 @@ void MeasureCase(const TruthCase& c, const std::string& name, Totals& totals)
     totals.refined += refined;
     totals.cleanWorse += clean.halo > fill.halo;
     totals.cleanTenth += clean.halo <= kTenth * fill.halo;
+    totals.cleanWide += clean.haloWideTranslucent;
+    totals.softWide += soft.haloWideTranslucent;
+    totals.fillWide += fill.haloWideTranslucent;
+    totals.cleanTenthBeside += clean.halo - clean.haloWideTranslucent <= kTenth * (fill.halo - fill.haloWideTranslucent);
     totals.refinedWorse += refined > fringe;
     totals.refinedTenth += refined <= kTenth * fringe;
     totals.outOfReach += came.haloOutOfReach;
@@ -111,6 +116,10 @@ void PrintTotals(const Totals& t)
     std::printf("  halo summed: clean edges %zu, soft fades %zu, plain fill %zu\n", t.clean, t.soft, t.fill);
     std::printf("  clean edges: %zu cases with more halo than the fill, %zu within a tenth of it\n", t.cleanWorse,
                 t.cleanTenth);
+    std::printf("    of it part transparent and farther than 3 pixels from alpha 0 (broad shadows, glows, glass): "
+                "clean edges %zu, soft fades %zu, plain fill %zu; the rest of clean edges' within a tenth of the "
+                "rest of the fill's in %zu cases\n",
+                t.cleanWide, t.softWide, t.fillWide, t.cleanTenthBeside);
     std::printf("  changed far inside: clean edges %zu cases (%zu pixels), soft fades %zu cases (%zu pixels)\n",
                 t.cleanInsideCases, t.cleanInside, t.softInsideCases, t.softInside);
     std::printf("  縁を整える: halo summed %zu -> %zu; %zu cases worse than the fringe, %zu within a tenth; "

@@ -504,6 +504,10 @@ TruthMeasures MeasureTruth(const TruthCase& c, const std::vector<ArgbValue>& key
     for (std::size_t i = 0; i < edge.size(); ++i)
         edge[i] = AlphaOf(c.truth[i]) < 255;
     const std::vector<int> fromEdge = DistancesTo(edge, w, h);
+    std::vector<std::uint8_t> clear(c.truth.size());
+    for (std::size_t i = 0; i < clear.size(); ++i)
+        clear[i] = AlphaOf(c.truth[i]) == 0;
+    const std::vector<int> fromClear = DistancesTo(clear, w, h);
     const ArgbValue key = 0xFF000000u | c.key;
     for (std::size_t i = 0; i < c.truth.size(); ++i) {
         const ArgbValue truth = c.truth[i], result = keyed[i];
@@ -518,7 +522,10 @@ TruthMeasures MeasureTruth(const TruthCase& c, const std::vector<ArgbValue>& key
         }
         if (!connected && c.hole[i] && alpha != 0)
             ++m.holeLeft;
-        m.halo += OffTheTruth(result, truth);
+        if (OffTheTruth(result, truth)) {
+            ++m.halo;
+            m.haloWideTranslucent += truthAlpha > 0 && truthAlpha < 255 && fromClear[i] > kFarFromEdge;
+        }
         if (truthAlpha > 0 && truthAlpha < 255) {
             ++m.edgePixels;
             m.edgeAlphaClose += std::abs(alpha - truthAlpha) <= kEdgeAlphaLevels;

@@ -78,6 +78,9 @@ bool KeyedImage(const TruthCase& truthCase, const ColourKeyOptions& options, std
 // background and its edge are left out of every count but enclosedChanged.
 struct TruthMeasures {
     std::size_t halo = 0;               // over black or magenta, more than 8 levels off the truth
+    // Of halo, part transparent in the truth and farther than 3 pixels from its alpha 0: broad
+    // shadows, glows and glass, where the flattened picture looks like an opaque inside.
+    std::size_t haloWideTranslucent = 0;
     std::size_t edgePixels = 0;         // truth alpha strictly between 0 and 255
     std::size_t edgeAlphaClose = 0;     // of those, alpha within 8 levels of the truth
     std::size_t farInsideChanged = 0;   // opaque, farther than 3 pixels from the edge, changed
