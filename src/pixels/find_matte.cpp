@@ -37,7 +37,7 @@ constexpr double kPalestShare = 0.05;              // the palest share of the ri
 constexpr double kCubeSnap = 16.0;                 // a palest end this near the cube's face is on it
 constexpr double kChannelMax = 255.0;
 constexpr double kFaceSnap = 1.5;                  // a channel this near 0 or 255 is taken as on it
-constexpr int kKeptFlatLevels = 16;                // a cleared flat background lies this near its median,
+constexpr int kKeptFlatLevels = 16;                // a cleared flat background lies this near its commonest level,
 constexpr double kFlatShare = 0.95;                // this share of it, in each channel
 constexpr ArgbValue kNoMatte = kOpaqueWhite;
 constexpr std::size_t kSeeds = 64;                 // rim pixels tried as the start of a candidate
@@ -142,25 +142,22 @@ struct KeptColours {
         uniform = uniform && ((value ^ first) & kColourBits) == 0;
         ++total;
     }
-    Vec Median() const
+    // The commonest level of each channel: a fill's flat background holds the key itself more
+    // than any other colour, while the faint mixes its tolerance took lie to one side of it.
+    Vec Commonest() const
     {
-        Vec median{};
-        for (int i = 0; i < 3; ++i) {
-            std::size_t below = 0;
-            int level = 0;
-            while (level < 255 && (below += counts[i][level]) * 2 < total)
-                ++level;
-            median[i] = level;
-        }
-        return median;
+        Vec commonest{};
+        for (int i = 0; i < 3; ++i)
+            commonest[i] = static_cast<double>(std::max_element(counts[i].begin(), counts[i].end()) - counts[i].begin());
+        return commonest;
     }
-    // True when nearly all of them lie near median, channel by channel: the flat background a
+    // True when nearly all of them lie near centre, channel by channel: the flat background a
     // fill cleared, with the mixes next to the subject that its tolerance took too.
-    bool Flat(const Vec& median) const
+    bool Flat(const Vec& centre) const
     {
         for (int i = 0; i < 3; ++i) {
-            const int from = std::max(0, static_cast<int>(median[i]) - kKeptFlatLevels);
-            const int to = std::min(255, static_cast<int>(median[i]) + kKeptFlatLevels);
+            const int from = std::max(0, static_cast<int>(centre[i]) - kKeptFlatLevels);
+            const int to = std::min(255, static_cast<int>(centre[i]) + kKeptFlatLevels);
             std::size_t near = 0;
             for (int level = from; level <= to; ++level)
                 near += counts[i][level];
@@ -522,7 +519,7 @@ ArgbValue FindMatte(const PixelRows& image, ImageSize size, const ImageRect& are
         if (inside.PixelCount() == 0 || !GatherRim(image, inside, rim))
             return kNoMatte;
         const std::vector<Line>& lines = rim.lines.Lines().empty() ? rim.faint.Lines() : rim.lines.Lines();
-        const Vec kept = rim.kept.Median();
+        const Vec kept = rim.kept.Commonest();
         const ArgbValue keptValue = kOpaqueBlack | (static_cast<ArgbValue>(kept[0]) << 16) |
                                     (static_cast<ArgbValue>(kept[1]) << 8) | static_cast<ArgbValue>(kept[2]);
         // No line to test it by: a kept colour is all there is, unless it is a wiped black.
