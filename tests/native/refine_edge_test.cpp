@@ -387,6 +387,31 @@ TEST(RefineEdgeMatte, OneKeptColourOtherThanBlackOrWhiteIsTheMatte)
     }
 }
 
+// A dark square with a wide glow, cut out by a fill that took the glow's faint tail (1 to 8
+// levels off the key) with the flat background: the tail's pixels outnumber the key's, but no
+// one level of it does. The matte is the key exactly (before, the middle of the tail).
+TEST(RefineEdgeMatte, AGlowsFaintTailTheFillTookLeavesTheKeyExact)
+{
+    constexpr int kSide = 48, kSquareFrom = 16, kSquareTo = 32, kGlowFrom = 13, kTolerance = 8;
+    for (const ArgbValue key : {kWhiteKey, kGreyKey, kGreenKey}) {
+        std::vector<ArgbValue> cutout(kSide * kSide);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                const int ring = std::max({kSquareFrom - x, x - (kSquareTo - 1), kSquareFrom - y, y - (kSquareTo - 1)});
+                const int glow = std::max(0, kGlowFrom - ring);  // levels darker than the key
+                ArgbValue colour = kOpaqueBlack;
+                for (const int shift : {16, 8, 0})
+                    colour |= static_cast<ArgbValue>(std::max(0, Channel(key, shift) - glow)) << shift;
+                const bool cleared = ring > 0 && glow <= kTolerance;
+                cutout[y * kSide + x] = ring <= 0 ? kInk : cleared ? colour & kColourBits : colour;
+            }
+        }
+        SCOPED_TRACE(key);
+        EXPECT_EQ(FindMatte(RowsOf(cutout, kSide), ImageSize{kSide, kSide}, ImageRect{0, 0, kSide, kSide}),
+                  kOpaqueBlack | key);
+    }
+}
+
 // The real cut-outs over each key, their transparent pixels wiped to transparent black or
 // white as most tools save them: the matte comes from the edge and lies within a few levels
 // of the key. The photographs and the soft sprite on grey and green, and the glow on grey, do
