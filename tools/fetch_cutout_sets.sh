@@ -7,6 +7,7 @@
 #
 #   tools/fetch_cutout_sets.sh [DIR]
 #   build/native-bench/bench/native/bench_cutout_folder DIR/oxygen
+#   build/native-bench/bench/native/bench_cutout_folder --jpeg DIR/oxygen
 set -eu
 
 dir=${1:-build/cutout-sets}

@@ -5,8 +5,13 @@
 // part of the background, the pixels each changes far inside the subject, and 縁を整える on the
 // fill's cut-out with the matte it finds; then the sums. A case whose plain fill itself runs into
 // the subject (its key colour touches the background) is printed but left out of the sums.
+// With --jpeg, every second cut-out instead, flattened over white and green and saved as a JPEG
+// with its colour at half resolution (4:2:0) at quality 90 and 75: the colour work with clean
+// edges and with soft fades, and the plain fill, each at the tolerance the dialog opens with;
+// where the truth is opaque it is the decoded input, the JPEG's noise inside not being the
+// colour work's to undo.
 //
-//   bench_cutout_folder folder...      (an icon theme's 512-pixel folder is a good one)
+//   bench_cutout_folder [--jpeg] folder...   (an icon theme's 512-pixel folder is a good one)
 //
 // Built natively, optimised, without sanitizers (make bench-native).
 #include <algorithm>
@@ -24,6 +29,9 @@
 namespace {
 
 constexpr double kTenth = 0.1;
+constexpr double kQuarter = 0.25;
+constexpr int kJpegQualities[] = {90, 75};
+constexpr std::size_t kJpegEvery = 2;  // every second cut-out: each makes four JPEG cases
 
 // Sums over the cases that count.
 struct Totals {
@@ -48,12 +56,17 @@ std::vector<std::string> PngsIn(const std::string& folder)
     return files;
 }
 
-TruthMeasures Keyed(const TruthCase& c, bool softShadows)
+TruthMeasures Keyed(const TruthCase& c, const ColourKeyOptions& options)
 {
     std::vector<ArgbValue> keyed;
-    if (!KeyedImage(c, TruthOptions(c, kFloodTolerance, true, softShadows), keyed))
+    if (!KeyedImage(c, options, keyed))
         keyed = c.input;
     return MeasureTruth(c, keyed, true);
+}
+
+TruthMeasures Keyed(const TruthCase& c, bool softShadows)
+{
+    return Keyed(c, TruthOptions(c, kFloodTolerance, true, softShadows));
 }
 
 void MeasureCase(const TruthCase& c, const std::string& name, Totals& totals)
@@ -100,6 +113,56 @@ void MeasureCase(const TruthCase& c, const std::string& name, Totals& totals)
     totals.matteNotKey += (matte & kColourBits) != c.key;
 }
 
+// Sums over the JPEG cases that count.
+struct JpegTotals {
+    std::size_t cases = 0, fillLeaks = 0, opensAbove = 0, tolerances = 0;
+    std::size_t clean = 0, soft = 0, fill = 0, cleanQuarter = 0, softQuarter = 0;
+    std::size_t cleanInside = 0, softInside = 0;
+    std::size_t cleanLeft = 0, softLeft = 0, fillLeft = 0;  // background above alpha 8
+};
+
+void MeasureJpegCase(const TruthCase& c, const std::string& name, int quality, JpegTotals& totals)
+{
+    const ColourKeyOptions opening = OpeningOptions(c, true, false);
+    const TruthMeasures clean = Keyed(c, opening), soft = Keyed(c, OpeningOptions(c, true, true));
+    const TruthMeasures fill = MeasureTruth(c, PlainFloodFill(c, opening.tolerance), true);
+    const bool leaks = fill.farInsideChanged > 0;
+    std::printf("%-36s %06X q%d T=%-2u  clean %6zu far %6zu bg %5zu  soft %6zu far %6zu bg %5zu  fill %6zu bg %5zu%s\n",
+                name.c_str(), c.key, quality, opening.tolerance, clean.halo, clean.farInsideChanged,
+                clean.backgroundAbove8, soft.halo, soft.farInsideChanged, soft.backgroundAbove8, fill.halo,
+                fill.backgroundAbove8, leaks ? "  (the fill runs into the subject)" : "");
+    if (leaks) {
+        ++totals.fillLeaks;
+        return;
+    }
+    ++totals.cases;
+    totals.opensAbove += opening.tolerance > kDefaultTolerance;
+    totals.tolerances += opening.tolerance;
+    totals.clean += clean.halo;
+    totals.soft += soft.halo;
+    totals.fill += fill.halo;
+    totals.cleanQuarter += clean.halo <= kQuarter * fill.halo;
+    totals.softQuarter += soft.halo <= kQuarter * fill.halo;
+    totals.cleanInside += clean.farInsideChanged;
+    totals.softInside += soft.farInsideChanged;
+    totals.cleanLeft += clean.backgroundAbove8;
+    totals.softLeft += soft.backgroundAbove8;
+    totals.fillLeft += fill.backgroundAbove8;
+}
+
+void PrintJpegTotals(const JpegTotals& t)
+{
+    std::printf("\n%zu JPEG cases counted (%zu more where the plain fill runs into the subject); the dialog opens "
+                "above 8 on %zu, at %.1f on average:\n",
+                t.cases, t.fillLeaks, t.opensAbove, t.cases ? double(t.tolerances) / double(t.cases) : 0.0);
+    std::printf("  halo summed: clean edges %zu, soft fades %zu, plain fill %zu; within a quarter of the fill's: "
+                "clean edges %zu cases, soft fades %zu\n",
+                t.clean, t.soft, t.fill, t.cleanQuarter, t.softQuarter);
+    std::printf("  changed far inside: clean edges %zu, soft fades %zu\n", t.cleanInside, t.softInside);
+    std::printf("  background left above alpha 8: clean edges %zu, soft fades %zu, plain fill %zu\n", t.cleanLeft,
+                t.softLeft, t.fillLeft);
+}
+
 // True when the layer has a transparent pixel and an opaque one: a cut-out.
 bool IsCutout(const TruthLayer& layer)
 {
@@ -135,30 +198,48 @@ void PrintTotals(const Totals& t)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> folders(argv + 1, argv + argc);
+    std::vector<std::string> folders(argv + 1, argv + argc);
+    const bool jpeg = !folders.empty() && folders.front() == "--jpeg";
+    if (jpeg)
+        folders.erase(folders.begin());
     if (folders.empty())
         std::printf("bench_cutout_folder: give it folders of cut-outs (PNGs with a transparent background).\n");
     Totals totals;
+    JpegTotals jpegTotals;
     for (const std::string& folder : folders) {
         const std::vector<std::string> files = PngsIn(folder);
         if (files.empty()) {
             std::printf("No PNGs in %s: nothing to measure there.\n", folder.c_str());
             continue;
         }
-        std::printf("Cut-outs in %s, tolerance 8, connected from every part of the background:\n", folder.c_str());
-        for (const std::string& file : files) {
+        if (jpeg)
+            std::printf("Every second cut-out in %s as a 4:2:0 JPEG, at the tolerance the dialog opens with:\n",
+                        folder.c_str());
+        else
+            std::printf("Cut-outs in %s, tolerance 8, connected from every part of the background:\n", folder.c_str());
+        for (std::size_t k = 0; k < files.size(); k += jpeg ? kJpegEvery : 1) {
             TruthLayer layer;
-            if (!LoadLayer(file, layer) || !IsCutout(layer))
+            if (!LoadLayer(files[k], layer) || !IsCutout(layer))
                 continue;
-            const std::string name = std::filesystem::path(file).filename().string();
+            const std::string name = std::filesystem::path(files[k]).filename().string();
             for (const ArgbValue key : {kWhiteKey, kGreyKey, kGreenKey}) {
                 const TruthCase c = Flattened(layer, key);
-                if (!c.starts.empty())
+                if (c.starts.empty())
+                    continue;
+                if (!jpeg) {
                     MeasureCase(c, name, totals);
+                    continue;
+                }
+                if (key == kGreyKey)
+                    continue;
+                for (const int quality : kJpegQualities)
+                    MeasureJpegCase(WithDecodedInside(AsJpeg(c, quality, true)), name, quality, jpegTotals);
             }
         }
     }
     if (totals.cases + totals.fillLeaks > 0)
         PrintTotals(totals);
+    if (jpegTotals.cases + jpegTotals.fillLeaks > 0)
+        PrintJpegTotals(jpegTotals);
     return 0;
 }
