@@ -143,11 +143,11 @@ void PrintTrueAlphaHalo(const TruthCase& c)
     const ColourKeyOptions options = OpeningOptions(c, true, false);
     std::vector<ArgbValue> keyed;
     KeyedImage(c, options, keyed);
-    std::vector<ArgbValue> decoded(c.truth.size()), workColour(c.truth.size());
+    const std::vector<ArgbValue> decoded = UnmixedAtTruthAlpha(c);
+    std::vector<ArgbValue> workColour(c.truth.size());
     for (std::size_t i = 0; i < c.truth.size(); ++i) {
-        const int alpha = static_cast<int>(c.truth[i] >> 24);
-        decoded[i] = alpha ? Unmixed(c.input[i], c.key, alpha / 255.0) : 0u;
-        workColour[i] = alpha && keyed[i] >> 24 ? (keyed[i] & 0xFFFFFFu) | (c.truth[i] & 0xFF000000u) : decoded[i];
+        const bool shown = (c.truth[i] >> 24) && (keyed[i] >> 24);
+        workColour[i] = shown ? (keyed[i] & 0xFFFFFFu) | (c.truth[i] & 0xFF000000u) : decoded[i];
     }
     std::printf("    with the truth's alpha: halo %zu with the decoded colour unmixed, %zu with the work's colour\n",
                 MeasureTruth(c, decoded, true).halo, MeasureTruth(c, workColour, true).halo);

@@ -119,6 +119,7 @@ struct JpegTotals {
     std::size_t clean = 0, soft = 0, fill = 0, cleanQuarter = 0, softQuarter = 0;
     std::size_t cleanInside = 0, softInside = 0;
     std::size_t cleanLeft = 0, softLeft = 0, fillLeft = 0;  // background above alpha 8
+    std::size_t trueAlpha = 0, trueAlphaQuarter = 0;  // the decoded colour unmixed at the truth's alpha
 };
 
 void MeasureJpegCase(const TruthCase& c, const std::string& name, int quality, JpegTotals& totals)
@@ -126,11 +127,13 @@ void MeasureJpegCase(const TruthCase& c, const std::string& name, int quality, J
     const ColourKeyOptions opening = OpeningOptions(c, true, false);
     const TruthMeasures clean = Keyed(c, opening), soft = Keyed(c, OpeningOptions(c, true, true));
     const TruthMeasures fill = MeasureTruth(c, PlainFloodFill(c, opening.tolerance), true);
+    const std::size_t trueAlpha = MeasureTruth(c, UnmixedAtTruthAlpha(c), true).halo;
     const bool leaks = fill.farInsideChanged > 0;
-    std::printf("%-36s %06X q%d T=%-2u  clean %6zu far %6zu bg %5zu  soft %6zu far %6zu bg %5zu  fill %6zu bg %5zu%s\n",
+    std::printf("%-36s %06X q%d T=%-2u  clean %6zu far %6zu bg %5zu  soft %6zu far %6zu bg %5zu  fill %6zu bg %5zu  "
+                "at the truth's alpha %6zu%s\n",
                 name.c_str(), c.key, quality, opening.tolerance, clean.halo, clean.farInsideChanged,
                 clean.backgroundAbove8, soft.halo, soft.farInsideChanged, soft.backgroundAbove8, fill.halo,
-                fill.backgroundAbove8, leaks ? "  (the fill runs into the subject)" : "");
+                fill.backgroundAbove8, trueAlpha, leaks ? "  (the fill runs into the subject)" : "");
     if (leaks) {
         ++totals.fillLeaks;
         return;
@@ -148,6 +151,8 @@ void MeasureJpegCase(const TruthCase& c, const std::string& name, int quality, J
     totals.cleanLeft += clean.backgroundAbove8;
     totals.softLeft += soft.backgroundAbove8;
     totals.fillLeft += fill.backgroundAbove8;
+    totals.trueAlpha += trueAlpha;
+    totals.trueAlphaQuarter += trueAlpha > kQuarter * fill.halo;
 }
 
 void PrintJpegTotals(const JpegTotals& t)
@@ -158,6 +163,9 @@ void PrintJpegTotals(const JpegTotals& t)
     std::printf("  halo summed: clean edges %zu, soft fades %zu, plain fill %zu; within a quarter of the fill's: "
                 "clean edges %zu cases, soft fades %zu\n",
                 t.clean, t.soft, t.fill, t.cleanQuarter, t.softQuarter);
+    std::printf("  were every alpha the truth's, the decoded colour unmixed at it would leave %zu, more than a "
+                "quarter of the fill's in %zu cases\n",
+                t.trueAlpha, t.trueAlphaQuarter);
     std::printf("  changed far inside: clean edges %zu, soft fades %zu\n", t.cleanInside, t.softInside);
     std::printf("  background left above alpha 8: clean edges %zu, soft fades %zu, plain fill %zu\n", t.cleanLeft,
                 t.softLeft, t.fillLeft);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "edge_unmix.h"
+
 namespace {
 
 constexpr int kSamples = 8;             // samples per pixel along each direction
@@ -539,4 +541,14 @@ TruthMeasures MeasureTruth(const TruthCase& c, const std::vector<ArgbValue>& key
 bool OffTheTruth(ArgbValue result, ArgbValue truth)
 {
     return OverDifference(result, truth, 0) > kHaloLevels || OverDifference(result, truth, kMagenta) > kHaloLevels;
+}
+
+std::vector<ArgbValue> UnmixedAtTruthAlpha(const TruthCase& c)
+{
+    std::vector<ArgbValue> unmixed(c.truth.size());
+    for (std::size_t i = 0; i < c.truth.size(); ++i) {
+        const int alpha = AlphaOf(c.truth[i]);
+        unmixed[i] = alpha ? Unmixed(c.input[i], c.key, alpha / 255.0) : 0u;
+    }
+    return unmixed;
 }

@@ -94,5 +94,9 @@ struct TruthMeasures {
 
 TruthMeasures MeasureTruth(const TruthCase& truthCase, const std::vector<ArgbValue>& keyed, bool connected);
 
+// The case's input with every alpha the truth's and the colour unmixed from the key at it: for
+// a lossy input, what the picture's own noise leaves at the edge however well alpha is found.
+std::vector<ArgbValue> UnmixedAtTruthAlpha(const TruthCase& truthCase);
+
 // True when result, over black or over magenta, is more than 8 levels off truth: a halo pixel.
 bool OffTheTruth(ArgbValue result, ArgbValue truth);
