@@ -120,6 +120,7 @@ struct JpegTotals {
     std::size_t cleanInside = 0, softInside = 0;
     std::size_t cleanLeft = 0, softLeft = 0, fillLeft = 0;  // background above alpha 8
     std::size_t trueAlpha = 0, trueAlphaQuarter = 0;  // the decoded colour unmixed at the truth's alpha
+    std::size_t cleanWide = 0;                         // clean edges' halo on broad part-transparent areas
 };
 
 void MeasureJpegCase(const TruthCase& c, const std::string& name, int quality, JpegTotals& totals)
@@ -152,6 +153,7 @@ void MeasureJpegCase(const TruthCase& c, const std::string& name, int quality, J
     totals.softLeft += soft.backgroundAbove8;
     totals.fillLeft += fill.backgroundAbove8;
     totals.trueAlpha += trueAlpha;
+    totals.cleanWide += clean.haloWideTranslucent;
     totals.trueAlphaQuarter += trueAlpha > kQuarter * fill.halo;
 }
 
@@ -163,6 +165,7 @@ void PrintJpegTotals(const JpegTotals& t)
     std::printf("  halo summed: clean edges %zu, soft fades %zu, plain fill %zu; within a quarter of the fill's: "
                 "clean edges %zu cases, soft fades %zu\n",
                 t.clean, t.soft, t.fill, t.cleanQuarter, t.softQuarter);
+    std::printf("    of clean edges', part transparent and farther than 3 pixels from alpha 0: %zu\n", t.cleanWide);
     std::printf("  were every alpha the truth's, the decoded colour unmixed at it would leave %zu, more than a "
                 "quarter of the fill's in %zu cases\n",
                 t.trueAlpha, t.trueAlphaQuarter);
