@@ -42,6 +42,7 @@ struct Totals {
     std::size_t cleanInsideCases = 0, cleanInside = 0, softInsideCases = 0, softInside = 0;
     std::size_t matteNotKey = 0;
     std::size_t outOfReach = 0, tenthOutOfReach = 0;  // the fringe's halo 縁を整える may not touch
+    std::size_t tenthOutOfReachWidest = 0;           // so at the largest edge width
 };
 
 std::vector<std::string> PngsIn(const std::string& folder)
@@ -106,6 +107,8 @@ void MeasureCase(const TruthCase& c, const std::string& name, Totals& totals)
     totals.refinedTenth += refined <= kTenth * fringe;
     totals.outOfReach += came.haloOutOfReach;
     totals.tenthOutOfReach += came.haloOutOfReach > kTenth * fringe;
+    totals.tenthOutOfReachWidest +=
+        MeasureCutout(cutout, cutout.cutout, kLargestEdgeWidth).haloOutOfReach > kTenth * fringe;
     totals.cleanInsideCases += clean.farInsideChanged > 0;
     totals.cleanInside += clean.farInsideChanged;
     totals.softInsideCases += soft.farInsideChanged > 0;
@@ -201,8 +204,9 @@ void PrintTotals(const Totals& t)
                 t.fringe, t.refined, t.refinedWorse, t.refinedTenth, t.matteNotKey);
     std::printf("    of the fringe's halo, %zu pixels lie where 縁を整える may not change a pixel (alpha 0 in the "
                 "cut-out, or beyond the edge width); within reach %zu -> %zu; in %zu cases a tenth of the fringe's "
-                "halo is out of reach\n",
-                t.outOfReach, t.fringe - t.outOfReach, t.refined - t.outOfReach, t.tenthOutOfReach);
+                "halo is out of reach (%zu at the largest width, %u)\n",
+                t.outOfReach, t.fringe - t.outOfReach, t.refined - t.outOfReach, t.tenthOutOfReach,
+                t.tenthOutOfReachWidest, kLargestEdgeWidth);
 }
 
 }  // namespace
